@@ -90,6 +90,10 @@ TEST_F(PreferencesTest, EveryChoiceIsReadBackAndAMalformedValueFallsAlone) {
   mine.SoundFont = QStringLiteral("/home/me/フォント/mine.sf2");
   mine.PauseOnFocusLoss = false;
   mine.GentleFlash = true;
+  mine.OnlineServer = QStringLiteral("https://board.example.org:8443/pelaryn");
+  mine.OnlineName = QStringLiteral("ヴェルガードの星☆十六文字ちょうどです");
+  mine.OnlineName.truncate(kOnlineNameLength);
+  mine.OnlineSubmit = true;
   ASSERT_TRUE(WritePreferences(path, mine));
   EXPECT_EQ(ReadPreferences(path, kMinimum, kAvailable), mine);
   for (const int edge : {0, 100}) {
@@ -124,6 +128,15 @@ TEST_F(PreferencesTest, EveryChoiceIsReadBackAndAMalformedValueFallsAlone) {
       {"Sound/SoundFont", "mine.sf2"},
       {"Window/X", "left"},
       {"Window/Y", "99999999"},
+      {"Online/Server", "127.0.0.1:8080"},
+      {"Online/Server", "ftp://board.example.org"},
+      {"Online/Server", "http://board.example.org/?name=x"},
+      {"Online/Server", "http://me:secret@board.example.org"},
+      {"Online/Server", "http:///api"},
+      {"Online/Name", "seventeen letters"},
+      {"Online/Name", "a\u200bb"},
+      {"Online/Name", "\x01"},
+      {"Online/Submit", "sometimes"},
   };
   for (const Case& c : broken) {
     ASSERT_TRUE(WritePreferences(path, mine));
@@ -140,6 +153,9 @@ TEST_F(PreferencesTest, EveryChoiceIsReadBackAndAMalformedValueFallsAlone) {
     if (key == u"Window/X" || key == u"Window/Y") expected.WindowPosition = {};
     if (key == u"Window/GentleFlash") expected.GentleFlash = false;
     if (key == u"Window/PauseOnFocusLoss") expected.PauseOnFocusLoss = true;
+    if (key == u"Online/Server") expected.OnlineServer.clear();
+    if (key == u"Online/Name") expected.OnlineName.clear();
+    if (key == u"Online/Submit") expected.OnlineSubmit = false;
     // Space loses Shot1 and Z, its default, comes back; Pad/Shot falls back to "a".
     if (key == u"Keys/Shot1") expected.Keys.Keys[4][0] = Qt::Key_Z;
     if (key == u"Pad/Shot") expected.Pad.Shot = "a";
